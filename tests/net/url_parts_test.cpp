@@ -5,7 +5,8 @@
 
 namespace {
 
-const char* const kFull = "http://anna:geheim@bilder.example:8080/fotos/urlaub.jpg?size=big&Q=8#oben";
+const char* const kFull =
+    "http://anna:geheim@bilder.example:8080/fotos/urlaub.jpg?size=big&Q=8#oben";
 
 TEST(UrlParts, every_selector_of_a_full_url) {
   EXPECT_EQ(url_part(kFull, URL_SCHEME), "http");
